@@ -50,13 +50,9 @@ protected:
 
     QJsonObject run(const QStringList& arguments, int* code)
     {
-        const ProcessRun run = runProcess(
-            QStringLiteral(SERVICE_CLI_BINARY),
-            QStringList{QStringLiteral("history")} + arguments + QStringList{QStringLiteral("--json")},
-            home.path(),
-            {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform")},
-             {QStringLiteral("LC_ALL"), QStringLiteral("C")}},
-            30000);
+        const ProcessRun run =
+            runProcess(SERVICE_CLI_BINARY, QStringList{"history"} + arguments + QStringList{"--json"},
+                       home.path(), {{"QT_QPA_PLATFORM", "no-such-platform"}, {"LC_ALL", "C"}}, 30000);
         *code = run.code;
         EXPECT_FALSE(run.out.contains("hunter2")) << run.out.toStdString();
         return QJsonDocument::fromJson(run.out).object();
@@ -85,33 +81,32 @@ TEST_F(CliHistory, ListsTheRecordsNewestFirstByFilter)
         const QJsonObject document = run(c.arguments, &code);
         EXPECT_EQ(code, 0) << c.arguments.join(QLatin1Char(' ')).toStdString();
         QStringList serials;
-        for (const QJsonValue& event : document.value(QStringLiteral("events")).toArray()) {
-            serials << event.toObject().value(QStringLiteral("serial")).toString();
+        for (const QJsonValue& event : document.value("events").toArray()) {
+            serials << event.toObject().value("serial").toString();
         }
         EXPECT_EQ(serials, c.serials) << c.arguments.join(QLatin1Char(' ')).toStdString();
     }
     int code = -1;
     const QJsonObject all = run({}, &code);
-    const QJsonObject failed = all.value(QStringLiteral("events")).toArray().at(1).toObject();
-    EXPECT_EQ(failed.value(QStringLiteral("operation")).toString(), QStringLiteral("firmware-update"));
-    EXPECT_EQ(failed.value(QStringLiteral("result")).toInt(), -9);
-    EXPECT_EQ(failed.value(QStringLiteral("station")).toString(), QStringLiteral("Bench 2"));
+    const QJsonObject failed = all.value("events").toArray().at(1).toObject();
+    EXPECT_EQ(failed.value("operation").toString(), QStringLiteral("firmware-update"));
+    EXPECT_EQ(failed.value("result").toInt(), -9);
+    EXPECT_EQ(failed.value("station").toString(), QStringLiteral("Bench 2"));
 }
 
 TEST_F(CliHistory, RefusesBadDatesAndPasswordsInTheSettings)
 {
     int code = -1;
-    run({QStringLiteral("--since"), QStringLiteral("yesterday")}, &code);
+    run({"--since", "yesterday"}, &code);
     EXPECT_EQ(code, 1);
     {
         QSettings settings(dataDir + QLatin1Char('/') + QCoreApplication::applicationName() +
                                QStringLiteral(".ini"),
                            QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Records/database"),
-                          QStringLiteral("postgresql://svc:hunter2@127.0.0.1:1/records"));
+        settings.setValue("Records/database", "postgresql://svc:hunter2@127.0.0.1:1/records");
     }
     const QJsonObject document = run({}, &code);
     EXPECT_EQ(code, 4);
-    EXPECT_TRUE(document.value(QStringLiteral("error")).toString().contains(QLatin1String("password")));
+    EXPECT_TRUE(document.value("error").toString().contains("password"));
 }
 } // namespace
