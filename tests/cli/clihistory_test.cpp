@@ -23,12 +23,11 @@ protected:
     {
         ASSERT_TRUE(home.isValid());
         // The binary finds its application-data folder the same way under this XDG_DATA_HOME.
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
         ApplicationIdentity::apply();
         dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         RecordStore store;
-        ASSERT_EQ(store.open(RecordsAddress::sqlite(dataDir + QStringLiteral("/records.sqlite"))),
-                  RecordStore::kOk);
+        ASSERT_EQ(store.open(RecordsAddress::sqlite(dataDir + "/records.sqlite")), RecordStore::kOk);
         const struct
         {
             const char* serial;
@@ -43,7 +42,7 @@ protected:
             event.serial = QString::fromUtf8(e.serial);
             event.time = QDateTime(QDate(2026, 3, e.day), QTime(9, 0), Qt::UTC);
             event.result = e.result;
-            event.station = QStringLiteral("Bench 2");
+            event.station = "Bench 2";
             ASSERT_EQ(store.insert(event), RecordStore::kOk);
         }
     }
@@ -89,9 +88,9 @@ TEST_F(CliHistory, ListsTheRecordsNewestFirstByFilter)
     int code = -1;
     const QJsonObject all = run({}, &code);
     const QJsonObject failed = all.value("events").toArray().at(1).toObject();
-    EXPECT_EQ(failed.value("operation").toString(), QStringLiteral("firmware-update"));
+    EXPECT_EQ(failed.value("operation").toString(), "firmware-update");
     EXPECT_EQ(failed.value("result").toInt(), -9);
-    EXPECT_EQ(failed.value("station").toString(), QStringLiteral("Bench 2"));
+    EXPECT_EQ(failed.value("station").toString(), "Bench 2");
 }
 
 TEST_F(CliHistory, RefusesBadDatesAndPasswordsInTheSettings)
@@ -100,8 +99,7 @@ TEST_F(CliHistory, RefusesBadDatesAndPasswordsInTheSettings)
     run({"--since", "yesterday"}, &code);
     EXPECT_EQ(code, 1);
     {
-        QSettings settings(dataDir + QLatin1Char('/') + QCoreApplication::applicationName() +
-                               QStringLiteral(".ini"),
+        QSettings settings(dataDir + QLatin1Char('/') + QCoreApplication::applicationName() + ".ini",
                            QSettings::IniFormat);
         settings.setValue("Records/database", "postgresql://svc:hunter2@127.0.0.1:1/records");
     }
