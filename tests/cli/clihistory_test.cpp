@@ -23,12 +23,11 @@ protected:
     {
         ASSERT_TRUE(home.isValid());
         // The binary finds its application-data folder the same way under this XDG_DATA_HOME.
-        qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+        qputenv("XDG_DATA_HOME", home.filePath("data").toUtf8());
         ApplicationIdentity::apply();
         dataDir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         RecordStore store;
-        ASSERT_EQ(store.open(RecordsAddress::sqlite(dataDir + QStringLiteral("/records.sqlite"))),
-                  RecordStore::kOk);
+        ASSERT_EQ(store.open(RecordsAddress::sqlite(dataDir + "/records.sqlite")), RecordStore::kOk);
         const struct
         {
             const char* serial;
@@ -43,20 +42,16 @@ protected:
             event.serial = QString::fromUtf8(e.serial);
             event.time = QDateTime(QDate(2026, 3, e.day), QTime(9, 0), Qt::UTC);
             event.result = e.result;
-            event.station = QStringLiteral("Bench 2");
+            event.station = "Bench 2";
             ASSERT_EQ(store.insert(event), RecordStore::kOk);
         }
     }
 
     QJsonObject run(const QStringList& arguments, int* code)
     {
-        const ProcessRun run = runProcess(
-            QStringLiteral(SERVICE_CLI_BINARY),
-            QStringList{QStringLiteral("history")} + arguments + QStringList{QStringLiteral("--json")},
-            home.path(),
-            {{QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform")},
-             {QStringLiteral("LC_ALL"), QStringLiteral("C")}},
-            30000);
+        const ProcessRun run =
+            runProcess(SERVICE_CLI_BINARY, QStringList{"history"} + arguments + QStringList{"--json"},
+                       home.path(), {{"QT_QPA_PLATFORM", "no-such-platform"}, {"LC_ALL", "C"}}, 30000);
         *code = run.code;
         EXPECT_FALSE(run.out.contains("hunter2")) << run.out.toStdString();
         return QJsonDocument::fromJson(run.out).object();
@@ -85,33 +80,31 @@ TEST_F(CliHistory, ListsTheRecordsNewestFirstByFilter)
         const QJsonObject document = run(c.arguments, &code);
         EXPECT_EQ(code, 0) << c.arguments.join(QLatin1Char(' ')).toStdString();
         QStringList serials;
-        for (const QJsonValue& event : document.value(QStringLiteral("events")).toArray()) {
-            serials << event.toObject().value(QStringLiteral("serial")).toString();
+        for (const QJsonValue& event : document.value("events").toArray()) {
+            serials << event.toObject().value("serial").toString();
         }
         EXPECT_EQ(serials, c.serials) << c.arguments.join(QLatin1Char(' ')).toStdString();
     }
     int code = -1;
     const QJsonObject all = run({}, &code);
-    const QJsonObject failed = all.value(QStringLiteral("events")).toArray().at(1).toObject();
-    EXPECT_EQ(failed.value(QStringLiteral("operation")).toString(), QStringLiteral("firmware-update"));
-    EXPECT_EQ(failed.value(QStringLiteral("result")).toInt(), -9);
-    EXPECT_EQ(failed.value(QStringLiteral("station")).toString(), QStringLiteral("Bench 2"));
+    const QJsonObject failed = all.value("events").toArray().at(1).toObject();
+    EXPECT_EQ(failed.value("operation").toString(), "firmware-update");
+    EXPECT_EQ(failed.value("result").toInt(), -9);
+    EXPECT_EQ(failed.value("station").toString(), "Bench 2");
 }
 
 TEST_F(CliHistory, RefusesBadDatesAndPasswordsInTheSettings)
 {
     int code = -1;
-    run({QStringLiteral("--since"), QStringLiteral("yesterday")}, &code);
+    run({"--since", "yesterday"}, &code);
     EXPECT_EQ(code, 1);
     {
-        QSettings settings(dataDir + QLatin1Char('/') + QCoreApplication::applicationName() +
-                               QStringLiteral(".ini"),
+        QSettings settings(dataDir + QLatin1Char('/') + QCoreApplication::applicationName() + ".ini",
                            QSettings::IniFormat);
-        settings.setValue(QStringLiteral("Records/database"),
-                          QStringLiteral("postgresql://svc:hunter2@127.0.0.1:1/records"));
+        settings.setValue("Records/database", "postgresql://svc:hunter2@127.0.0.1:1/records");
     }
     const QJsonObject document = run({}, &code);
     EXPECT_EQ(code, 4);
-    EXPECT_TRUE(document.value(QStringLiteral("error")).toString().contains(QLatin1String("password")));
+    EXPECT_TRUE(document.value("error").toString().contains("password"));
 }
 } // namespace
